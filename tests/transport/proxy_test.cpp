@@ -1,3 +1,5 @@
+#include "host/secrets.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/rawserver.h"
 #include "tests/transport/exchange.h"
 
@@ -42,6 +44,27 @@ TEST(Proxy, OfHttpsSeesTheHostAndNothingElse)
     const std::string everything = proxy.everything();
     for (const char* secret : {"canary", "token", "Content-type"})
         EXPECT_EQ(everything.find(secret), std::string::npos) << everything;
+}
+
+// The library quotes an address that it cannot use, password and all.
+TEST(Proxy, IsNotShownWithItsPassword)
+{
+    for (const char* proxy :
+        {"http://till:canary%40word@127.0.0.1:99999", "http://till:canary%40word@[::1"}) {
+        secrets::clear();
+        LogCapture log;
+        TransportOptions options;
+        options.proxy = QString::fromLatin1(proxy);
+        const Defaults defaults(options);
+        Register till("http://service.invalid/v4/");
+        EXPECT_EQ(till.run(Operation::Token), u"FrWorkWithServiceException: Нет связи с ФР"_s);
+        const QString lines = log.take().join(u'\n');
+        EXPECT_TRUE(lines.contains(u"нет ответа"_s)) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(u"till:***@"_s)) << lines.toStdString();
+        EXPECT_FALSE(lines.contains(u"canary%40word"_s)) << lines.toStdString();
+        EXPECT_EQ(secrets::masked(u"canary@word"_s, secrets::Audience::Developer), u"***"_s);
+    }
+    secrets::clear();
 }
 
 TEST(Proxy, IsNotTakenFromTheEnvironment)
