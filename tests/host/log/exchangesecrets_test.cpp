@@ -1,0 +1,92 @@
+#include "host/log/exchangesecrets.h"
+#include "host/log/secrets.h"
+#include "tests/support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace secrets = hostruntime::secrets;
+using secrets::Audience;
+
+class ExchangeSecrets : public testing::Test
+{
+protected:
+    ExchangeSecrets() { secrets::clear(); }
+    ~ExchangeSecrets() override { secrets::clear(); }
+
+    static bool isCredential(const QString& text)
+    {
+        return secrets::masked(text, Audience::Developer) == u"***"_s;
+    }
+    static bool isPersonal(const QString& text)
+    {
+        return secrets::masked(text, Audience::Anyone) == u"***"_s && !isCredential(text);
+    }
+};
+
+TEST_F(ExchangeSecrets, AreThePasswordAndTheLoginOfATokenRequest)
+{
+    secrets::addFromRequest(
+        QUrl(u"http://127.0.0.1/getToken"_s), {}, R"({"login":"shop-login","pass":"shop-password"})");
+    EXPECT_TRUE(isCredential(u"shop-password"_s));
+    EXPECT_TRUE(isPersonal(u"shop-login"_s));
+}
+
+TEST_F(ExchangeSecrets, AreThePasswordInTheAddressAndTheTokenHeader)
+{
+    secrets::addFromRequest(QUrl(u"http://user:address-password@127.0.0.1/"_s),
+        {{u"Token"_s, u"header-token"_s}, {u"Content-type"_s, u"application/json"_s}}, {});
+    EXPECT_TRUE(isCredential(u"address-password"_s));
+    EXPECT_TRUE(isCredential(u"header-token"_s));
+    EXPECT_EQ(secrets::masked(u"user application/json"_s, Audience::Anyone), u"user application/json"_s);
+}
+
+TEST_F(ExchangeSecrets, AreTheBuyersContactHoweverTheReceiptIsWritten)
+{
+    const std::pair<QByteArray, QString> receipts[] = {
+        {R"({"receipt":{"client":{"email":"buyer@example.com"},"total":1}})", u"buyer@example.com"_s},
+        {R"({"receipt":{"client":{"phone":"+79990000000"}},"client":{"email":"other"}})", u"+79990000000"_s},
+        {R"({ "receipt" : { "client" : { "email" : "buyer@example.com" } } })", u"buyer@example.com"_s},
+        {R"({"receipt":{"client":{"email":"a}b@example.com"}}})", u"a}b@example.com"_s},
+        {R"({"receipt":{"client":{"data":{"inn":"77"},"email":"buyer@example.com"}}})",
+            u"buyer@example.com"_s},
+        {R"({"receipt":{"items":[{"name":"client"}],"client":{"email":"buyer@example.com"}}})",
+            u"buyer@example.com"_s},
+        {R"({"receipt":{"items":[{"name":"\"client\":{}"}],"client":{"email":"buyer@example.com"}}})",
+            u"buyer@example.com"_s},
+    };
+    for (const auto& [receipt, contact] : receipts) {
+        secrets::clear();
+        secrets::addFromRequest(QUrl(), {}, receipt);
+        EXPECT_TRUE(isPersonal(contact)) << receipt.toStdString();
+    }
+}
+
+TEST_F(ExchangeSecrets, AreTheTokenOfAReply)
+{
+    secrets::addFromReply({}, QVariantMap{{u"token"_s, u"reply-token"_s}, {u"uuid"_s, u"reply-uuid"_s}});
+    EXPECT_TRUE(isCredential(u"reply-token"_s));
+    EXPECT_EQ(secrets::masked(u"reply-uuid"_s, Audience::Anyone), u"reply-uuid"_s);
+}
+
+TEST_F(ExchangeSecrets, AreEveryTokenOfAReplyThatIsNotJson)
+{
+    secrets::addFromReply(R"({"a":{"token" : "first-token"},"token":"second\"token","token":"cut-o)", {});
+    EXPECT_TRUE(isCredential(u"first-token"_s));
+    EXPECT_TRUE(isCredential(uR"(second\"token)"_s));
+    EXPECT_TRUE(isCredential(u"cut-o"_s));
+}
+
+TEST_F(ExchangeSecrets, AreThePasswordOfAProxyAsWrittenAndDecoded)
+{
+    EXPECT_EQ(secrets::passwordsIn(u"http://till:pass%40word@proxy:3128"_s),
+        (QStringList{u"pass%40word"_s, u"pass@word"_s}));
+    EXPECT_EQ(secrets::passwordsIn(u"till:p:w@proxy"_s), (QStringList{u"p:w"_s, u"p:w"_s}));
+    for (const QString& proxy : {u""_s, u"http://proxy:3128"_s, u"http://till@proxy:3128"_s})
+        EXPECT_EQ(secrets::passwordsIn(proxy), QStringList()) << proxy.toStdString();
+}
+
+} // namespace
