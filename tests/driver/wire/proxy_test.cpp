@@ -28,11 +28,11 @@ TEST(Proxy, CarriesPlainHttp)
     options.proxy = QString::fromStdString(proxy.url());
     const Defaults defaults(options);
     WireClient client("http://service.invalid/v4/");
-    EXPECT_EQ(client.run(Operation::Token), u"ok"_s);
+    EXPECT_EQ(client.run(Operation::Token), u"returned"_s);
     EXPECT_EQ(firstLine(proxy.requests().at(0)), "POST http://service.invalid/v4/getToken HTTP/1.1");
 }
 
-TEST(Proxy, OfHttpsSeesTheHostAndNothingElse)
+TEST(Proxy, SeesOnlyTheHostOfHttps)
 {
     const RawServer proxy([](Peer& peer, const std::string&) { peer.answer(503, "{}"); });
     TransportOptions options;
@@ -50,7 +50,7 @@ TEST(Proxy, OfHttpsSeesTheHostAndNothingElse)
 }
 
 // The library quotes an address that it cannot use, password and all.
-TEST(Proxy, IsNotShownWithItsPassword)
+TEST(Proxy, IsLoggedWithoutItsPassword)
 {
     for (const char* proxy :
         {"http://till:canary%40word@127.0.0.1:99999", "http://till:canary%40word@[::1"}) {
@@ -70,13 +70,13 @@ TEST(Proxy, IsNotShownWithItsPassword)
     secrets::clear();
 }
 
-TEST(Proxy, IsNotTakenFromTheEnvironment)
+TEST(Proxy, IsNotReadFromTheEnvironment)
 {
     const RawServer proxy([](Peer& peer, const std::string&) { peer.answer(200, reply); });
     const RawServer server([](Peer& peer, const std::string&) { peer.answer(200, reply); });
     ::setenv("http_proxy", proxy.url().c_str(), 1);
     WireClient client(server.url() + "/v4/");
-    EXPECT_EQ(client.run(Operation::Token), u"ok"_s);
+    EXPECT_EQ(client.run(Operation::Token), u"returned"_s);
     ::unsetenv("http_proxy");
     EXPECT_EQ(server.requests().size(), 1U);
     EXPECT_EQ(proxy.connections(), 0U);
