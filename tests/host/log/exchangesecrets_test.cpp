@@ -80,6 +80,25 @@ TEST_F(ExchangeSecrets, AreEveryTokenOfAReplyThatIsNotJson)
     EXPECT_TRUE(isCredential(u"cut-o"_s));
 }
 
+// However much is said before the next request for a token.
+TEST_F(ExchangeSecrets, AreRememberedWhateverTheBuyersAndTheServiceAdd)
+{
+    secrets::addFromRequest(
+        QUrl(u"http://127.0.0.1/getToken"_s), {}, R"({"login":"shop-login","pass":"shop-password"})");
+    for (int i = 0; i < 100; ++i)
+        secrets::addFromRequest(
+            QUrl(), {}, R"({"receipt":{"client":{"email":"buyer-)" + QByteArray::number(i) + R"("}}})");
+    EXPECT_TRUE(isPersonal(u"shop-login"_s));
+    EXPECT_TRUE(isPersonal(u"buyer-99"_s));
+    QByteArray flood;
+    for (int i = 0; i < 300; ++i)
+        flood += R"("token":"flood-)" + QByteArray::number(i) + R"(",)";
+    secrets::addFromReply(flood, {});
+    EXPECT_TRUE(isCredential(u"shop-password"_s));
+    EXPECT_TRUE(isPersonal(u"shop-login"_s));
+    EXPECT_TRUE(isCredential(u"flood-299"_s));
+}
+
 TEST_F(ExchangeSecrets, AreThePasswordOfAProxyAsWrittenAndDecoded)
 {
     EXPECT_EQ(secrets::passwordsIn(u"http://till:pass%40word@proxy:3128"_s),
