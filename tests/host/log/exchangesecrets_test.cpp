@@ -108,4 +108,20 @@ TEST_F(ExchangeSecrets, AreThePasswordOfAProxyAsWrittenAndDecoded)
         EXPECT_EQ(secrets::passwordsIn(proxy), QStringList()) << proxy.toStdString();
 }
 
+TEST_F(ExchangeSecrets, OfAnAddressAreLeftOutWhereItIsShown)
+{
+    const std::pair<QString, QString> rows[] = {
+        {u"https://shop:pa:ss@host:8080/v4/"_s, u"https://shop:***@host:8080/v4/"_s},
+        {u"https://shop:p@ss/word@host"_s, u"https://shop:***@host"_s},
+        {u"shop:pass@host"_s, u"shop:***@host"_s},
+        {u"https://shop:@host"_s, u"https://shop:***@host"_s},
+        {u"https://shop@host:8080/"_s, u"https://shop@host:8080/"_s},
+        {u"https://host:8080/"_s, u"https://host:8080/"_s},
+        {u"shop@example.com"_s, u"shop@example.com"_s},
+        {u""_s, u""_s},
+    };
+    for (const auto& [address, shown] : rows)
+        EXPECT_EQ(secrets::withoutPassword(address), shown);
+}
+
 } // namespace
