@@ -21,6 +21,7 @@ TEST(Describe, ShowsThePluginAndEverySettingButThePassword)
     const Ran shown = shop.frhost({u"describe"_s});
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     EXPECT_THAT(shown.out.toStdString(), Not(HasSubstr("canary")));
+    EXPECT_EQ(shown.err, QString());
     ASSERT_EQ(shown.lines().size(), 1);
     const QJsonObject json = shown.lines().first();
     EXPECT_EQ(json.value(u"metaData"_s).toObject().value(u"MetaData"_s).toObject(),
@@ -44,6 +45,17 @@ TEST(Describe, ShowsThePluginAndEverySettingButThePassword)
     EXPECT_EQ(url.value(u"labels"_s).toObject().value(u"name"_s).toString(), u"Адрес сервера"_s);
     EXPECT_TRUE(password.value(u"set"_s).toBool());
     EXPECT_FALSE(password.contains(u"value"_s));
+}
+
+TEST(Describe, ShowsAnAddressWithoutItsPassword)
+{
+    Shop shop(u"http://user:c%61n@127.0.0.1:1/v4/"_s);
+    QStringList arguments = shop.arguments({u"describe"_s});
+    EXPECT_THAT(
+        run(frhostProgram(), arguments).out.toStdString(), HasSubstr(R"("http://user:***@127.0.0.1:1/v4/")"));
+    arguments.removeAll(u"--json"_s);
+    EXPECT_THAT(
+        run(frhostProgram(), arguments).out.toStdString(), HasSubstr(" http://user:***@127.0.0.1:1/v4/"));
 }
 
 TEST(Describe, NeedsNoConfiguration)
@@ -98,8 +110,8 @@ TEST(Configuration, WithAnUnknownKeyIsReportedWithTheNearestKey)
     shop.configure(u"group"_s, u"x"_s);
     const Ran refused = shop.frhost({u"check"_s});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_THAT(refused.err.toStdString(),
-        HasSubstr("register.ini:10: unknown key \"group\"; did you mean \"groupCode\"?"));
+    EXPECT_THAT(
+        refused.err.toStdString(), HasSubstr("register.ini:10: unknown key; did you mean \"groupCode\"?"));
 }
 
 TEST(Configuration, SetsOptionsOfTheDriver)
