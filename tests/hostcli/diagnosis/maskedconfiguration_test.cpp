@@ -23,6 +23,8 @@ groupCode = g
 0x10 = off
 [transport]
 proxy = http://u:canary@p:1
+[queue]
+store = q.db
 )");
     EXPECT_EQ(maskedConfiguration(file).toStdString(), R"([register]
 url = https://user:***@service.example/v4/
@@ -35,6 +37,8 @@ groupCode = g
 0x10 = off
 [transport]
 proxy = http://u:***@p:1
+[queue]
+store = q.db
 )");
 }
 
